@@ -27,6 +27,12 @@ TEST(ParseHttpAddress, TakesHttpAddressesApart)
         {"http://host/dir/#top", true, "host", 80, "/dir/#top"},
         {"http://host/a b.html\r", true, "host", 80, "/a b.html\r"},
         {"http://user:pw@host/a", true, "host", 80, "/a"},
+        {"http://127.0.0.1:18080@127.0.0.2:18080/at", true, "127.0.0.2", 18080, "/at"},
+        {"http://a@b@host:81/", true, "host", 81, "/"},
+        {"http://xn--t-9fa.fr/", true, "xn--t-9fa.fr", 80, "/"},
+        {"http://%7Ftp/", false, "", 0, ""},
+        {"http://\xc3\xa9t\xc3\xa9.fr/", false, "", 0, ""},
+        {"http://%C3%A9t%C3%A9.fr/", false, "", 0, ""},
         {"http://Host.Example/A/../b", true, "Host.Example", 80, "/A/../b"},
         {"HTTP://host/", true, "host", 80, "/"},
         {"http://[::1]:8080/a", true, "[::1]", 8080, "/a"},
@@ -54,12 +60,12 @@ TEST(HttpGet, StatusesOtherThan200GiveNoBody)
     LoopbackServer server;
     server.Page("/gone", "<a href=\"x\">x</a>", 404);
     server.Page("/broken", "oops", 500);
-    server.Redirect("/loop", "/loop");
+    server.Raw().Get("/moved", [](const httplib::Request&, httplib::Response& res) { res.status = 301; });
     struct Case {
         const char* pPath;
         std::int32_t nStatus;
     };
-    for (const Case& c : {Case{"/gone", 404}, Case{"/broken", 500}, Case{"/loop", 301}, Case{"/nothing", 404}}) {
+    for (const Case& c : {Case{"/gone", 404}, Case{"/broken", 500}, Case{"/moved", 301}, Case{"/nothing", 404}}) {
         const HttpResult r = HttpGet(server.Url(c.pPath), TestHttpOptions(), nullptr);
         EXPECT_EQ(r.nStatus, c.nStatus) << c.pPath;
         EXPECT_FALSE(r.bBodyRead) << c.pPath;
@@ -153,6 +159,107 @@ TEST(HttpGet, RedirectsToOtherSchemesAreRefused)
         EXPECT_EQ(r.nStatus, 301) << p;
         EXPECT_FALSE(r.bBodyRead) << p;
     }
+}
+
+// A chain that cannot end in a page says why; the status is the last one received.
+TEST(HttpGet, FailedRedirectChainsSayWhy)
+{
+    LoopbackServer server;
+    server.Redirect("/loop", "/loop");
+    server.Redirect("/file", "file:///etc/passwd", 302);
+    server.Redirect("/ftp", "ftp://127.0.0.1/", 302);
+    server.Redirect("/script", "javascript:go()", 302);
+    server.Redirect("/to-stall", "/stall", 303);
+    server.SlowPage("/stall", "late", std::chrono::seconds(10));
+    struct Case {
+        const char* pPath;
+        std::int32_t nStatus;
+        std::string strReason;
+    };
+    const Case cases[] = {
+        {"/loop", 301, "more than 10 redirects"},
+        {"/file", 302, "file:"},
+        {"/ftp", 302, "ftp://127.0.0.1/"},
+        {"/script", 302, "javascript:go()"},
+        {"/to-stall", 303, "redirect to " + server.Url("/stall") + " failed: "},
+    };
+    for (const Case& c : cases) {
+        const HttpResult r = HttpGet(server.Url(c.pPath), TestHttpOptions(), nullptr);
+        EXPECT_EQ(r.nStatus, c.nStatus) << c.pPath;
+        EXPECT_FALSE(r.bBodyRead) << c.pPath;
+        EXPECT_NE(r.strError.find(c.strReason), std::string::npos) << c.pPath << ": " << r.strError;
+        EXPECT_EQ(r.strOffSiteTarget, "") << c.pPath;
+    }
+}
+
+// Another host or port is another site: its redirect is the result, and where it
+// pointed is reported. Nothing is sent there.
+TEST(HttpGet, RedirectsStayOnTheSite)
+{
+    LoopbackServer server, other;
+    std::string strClosed;
+    {
+        LoopbackServer gone;
+        strClosed = gone.Url("/closed");
+    }
+    other.Page("/x", "elsewhere");
+    server.Page("/here", "here");
+    server.Redirect("/away", other.Url("/x"), 302);
+    server.Redirect("/closed", strClosed, 307);
+    server.Redirect("/localhost", "http://localhost:" + std::to_string(server.Port()) + "/here", 301);
+    server.Redirect("/same", "http://127.0.0.1:" + std::to_string(server.Port()) + "/here", 302);
+    struct Case {
+        const char* pPath;
+        std::int32_t nStatus;
+        std::string strTarget;
+    };
+    const Case cases[] = {
+        {"/away", 302, other.Url("/x")},
+        {"/closed", 307, strClosed},
+        {"/localhost", 301, "http://localhost:" + std::to_string(server.Port()) + "/here"},
+        {"/same", 200, ""},
+    };
+    for (const Case& c : cases) {
+        const HttpResult r = HttpGet(server.Url(c.pPath), TestHttpOptions(), nullptr);
+        EXPECT_EQ(r.nStatus, c.nStatus) << c.pPath;
+        EXPECT_EQ(r.strOffSiteTarget, c.strTarget) << c.pPath;
+        EXPECT_EQ(r.strError, "") << c.pPath;
+        EXPECT_EQ(r.bBodyRead, c.nStatus == 200) << c.pPath;
+    }
+    EXPECT_EQ(other.RequestCount(), 0);
+}
+
+TEST(HttpGet, UserNameAndPasswordAreNeverSent)
+{
+    LoopbackServer server;
+    const std::string strAuthority = "127.0.0.1:" + std::to_string(server.Port());
+    server.Page("/in", "in");
+    server.Redirect("/hop", "http://who:secret@" + strAuthority + "/in", 302);
+    for (const std::string& strUrl : {"http://who:secret@" + strAuthority + "/in", "http://@" + strAuthority + "/in",
+                                      server.Url("/hop")}) {
+        const HttpResult r = HttpGet(strUrl, TestHttpOptions(), nullptr);
+        EXPECT_EQ(r.nStatus, 200) << strUrl;
+        EXPECT_EQ(r.strFinalUrl.find("secret"), std::string::npos) << r.strFinalUrl;
+    }
+    for (const SeenRequest& seen : server.Requests())
+        EXPECT_EQ(seen.headers.count("Authorization"), 0u) << seen.strPath;
+    EXPECT_EQ(server.RequestCount(), 4);
+}
+
+// What RFC 9309 lets a crawler read of a robots.txt, and no more.
+TEST(HttpGet, BodyCutAtTheCapWhenAsked)
+{
+    LoopbackServer server;
+    server.Page("/big", std::string(5000, 'x'), 200, "text/plain");
+    HttpOptions options = TestHttpOptions();
+    options.nMaxBodyBytes = 3000;
+    const HttpResult failed = HttpGet(server.Url("/big"), options, nullptr);
+    EXPECT_FALSE(failed.bBodyRead);
+    options.bCutBodyAtCap = true;
+    const HttpResult cut = HttpGet(server.Url("/big"), options, nullptr);
+    EXPECT_TRUE(cut.bBodyRead);
+    EXPECT_EQ(cut.strError, "");
+    EXPECT_EQ(cut.strText, std::string(3000, 'x'));
 }
 
 TEST(HttpGet, ZeroBytesEndTheirKilobytePiece)

@@ -80,6 +80,120 @@ TEST(NormaliseAddress, TargetIsThePathAndQueryTheAddressWrites)
     }
 }
 
+// The address's parts agree with its text: the root and the target make the whole.
+void ExpectConsistent(const WebAddress& a, const std::string& strCase)
+{
+    std::string strRoot = a.strScheme + "://" + a.strHost;
+    if (a.nPort != (a.strScheme == "https" ? 443 : 80))
+        strRoot += ":" + std::to_string(a.nPort);
+    EXPECT_EQ(strRoot + a.strTarget, a.strUrl) << strCase;
+    EXPECT_EQ(a.strTarget.compare(0, a.strPath.size(), a.strPath), 0) << strCase;
+}
+
+// RFC 3986's own examples (fragments dropped by the normal form), where browsers
+// read them alike, and the references browsers read otherwise.
+TEST(LinkResolver, ResolvesAsBrowsersDo)
+{
+    const char* const kBase = "http://a/b/c/d;p?q";
+    const ResolveCase cases[] = {
+        {kBase, "g:h", nullptr},
+        {kBase, "g", "http://a/b/c/g"},
+        {kBase, "./g", "http://a/b/c/g"},
+        {kBase, "g/", "http://a/b/c/g/"},
+        {kBase, "/g", "http://a/g"},
+        {kBase, "//g", "http://g/"},
+        {kBase, "?y", "http://a/b/c/d;p?y"},
+        {kBase, "g?y", "http://a/b/c/g?y"},
+        {kBase, "#s", "http://a/b/c/d;p?q"},
+        {kBase, "g#s", "http://a/b/c/g"},
+        {kBase, "g?y#s", "http://a/b/c/g?y"},
+        {kBase, ";x", "http://a/b/c/;x"},
+        {kBase, "g;x", "http://a/b/c/g;x"},
+        {kBase, "g;x?y#s", "http://a/b/c/g;x?y"},
+        {kBase, "", "http://a/b/c/d;p?q"},
+        {kBase, ".", "http://a/b/c/"},
+        {kBase, "./", "http://a/b/c/"},
+        {kBase, "..", "http://a/b/"},
+        {kBase, "../", "http://a/b/"},
+        {kBase, "../g", "http://a/b/g"},
+        {kBase, "../..", "http://a/"},
+        {kBase, "../../", "http://a/"},
+        {kBase, "../../g", "http://a/g"},
+        {kBase, "../../../g", "http://a/g"},
+        {kBase, "../../../../g", "http://a/g"},
+        {kBase, "/./g", "http://a/g"},
+        {kBase, "/../g", "http://a/g"},
+        {kBase, "g.", "http://a/b/c/g."},
+        {kBase, ".g", "http://a/b/c/.g"},
+        {kBase, "g..", "http://a/b/c/g.."},
+        {kBase, "..g", "http://a/b/c/..g"},
+        {kBase, "./../g", "http://a/b/g"},
+        {kBase, "./g/.", "http://a/b/c/g/"},
+        {kBase, "g/./h", "http://a/b/c/g/h"},
+        {kBase, "g/../h", "http://a/b/c/h"},
+        {kBase, "g;x=1/./y", "http://a/b/c/g;x=1/y"},
+        {kBase, "g;x=1/../y", "http://a/b/c/y"},
+        {kBase, "g?y/./x", "http://a/b/c/g?y/./x"},
+        {kBase, "g?y/../x", "http://a/b/c/g?y/../x"},
+        {kBase, "g#s/./x", "http://a/b/c/g"},
+        {kBase, "g#s/../x", "http://a/b/c/g"},
+        // The page's own scheme without "//" keeps the page's host.
+        {kBase, "http:g", "http://a/b/c/g"},
+        {kBase, "http:/host/x", "http://a/host/x"},
+        {kBase, "HTTP:/host/x", "http://a/host/x"},
+        {kBase, "http:", "http://a/b/c/d;p?q"},
+        {kBase, "http:?z", "http://a/b/c/d;p?z"},
+        {"https://a/b", "https:g", "https://a/g"},
+        // Another scheme, or slashes after none, name a host.
+        {kBase, "https:/host/x", "https://host/x"},
+        {kBase, "///host/x", "http://host/x"},
+        {kBase, "http://host/x", "http://host/x"},
+        // An empty query is none.
+        {kBase, "?", "http://a/b/c/d;p"},
+        {kBase, "g?#s", "http://a/b/c/g"},
+    };
+    for (const ResolveCase& c : cases) {
+        WebAddress address;
+        const bool bLink = LinkResolver(c.pBase).Resolve(c.pRef, address);
+        ASSERT_EQ(bLink, c.pExpected != nullptr) << c.pRef;
+        if (bLink) {
+            EXPECT_EQ(address.strUrl, c.pExpected) << c.pRef;
+            ExpectConsistent(address, c.pRef);
+        }
+    }
+}
+
+// No user name or password; a host in printable ASCII only, so that each site has one
+// spelling on every platform.
+TEST(NormaliseAddress, DropsUserNamesAndRefusesHostsBeyondAscii)
+{
+    struct Case {
+        const char* pUrl;
+        const char* pExpected;  // nullptr: no address
+    };
+    const Case cases[] = {
+        {"http://user:pass@Host/x", "http://host/x"},
+        {"http://@host/x", "http://host/x"},
+        {"http://:@host/x", "http://host/x"},
+        {"http://127.0.0.1:18080@127.0.0.2:18080/at", "http://127.0.0.2:18080/at"},
+        {"http://xn--t-9fa.fr/", "http://xn--t-9fa.fr/"},
+        {"http://%7Ftp", nullptr},
+        {"http://\x7ftp/", nullptr},
+        {"http://\xc3\xa9t\xc3\xa9.fr/", nullptr},
+        {"http://%C3%A9t%C3%A9.fr/", nullptr},
+        {"http://h/a?", "http://h/a"},
+    };
+    for (const Case& c : cases) {
+        WebAddress address;
+        const bool bOk = NormaliseAddress(c.pUrl, address);
+        ASSERT_EQ(bOk, c.pExpected != nullptr) << c.pUrl;
+        if (bOk) {
+            EXPECT_EQ(address.strUrl, c.pExpected) << c.pUrl;
+            ExpectConsistent(address, c.pUrl);
+        }
+    }
+}
+
 TEST(SameSite, IsHostAndPortWithHttpAndHttpsDefaultsAlike)
 {
     struct Case {
